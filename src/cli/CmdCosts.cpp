@@ -8,7 +8,7 @@
 #include "ProjectCli.h"
 #include "common/Format.h"
 #include "reference/MccFile.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 
 bool LoadCostsForReport(TCliContext& ctx, TProjectSession& session, const std::string& customFile) {
   if (customFile.empty()) {

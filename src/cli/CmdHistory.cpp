@@ -7,7 +7,7 @@
 #include "CostCli.h"
 #include "ProjectCli.h"
 #include "reports/FieldHist.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 
 namespace {
 

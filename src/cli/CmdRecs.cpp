@@ -6,8 +6,8 @@
 #include "ProjectCli.h"
 #include "common/Cp1252.h"
 #include "common/Format.h"
-#include "reports/NutrEngine.h"
-#include "reports/NutrNeeds.h"
+#include "agronomy/NutrEngine.h"
+#include "agronomy/NutrNeeds.h"
 
 namespace {
 

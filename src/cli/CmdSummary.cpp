@@ -10,7 +10,7 @@
 #include "common/Parse.h"
 #include "common/TextUtil.h"
 #include "reports/RankSum.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/TabSum.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "CmdReport.h"
 #include "CostCli.h"
 #include "ProjectCli.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/WrkDoc.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "CostCli.h"
 #include "common/Cp1252.h"
 #include "interchange/ExportRun.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 
 inline constexpr const char* kExportFailed = "Unable to export data for the following reason:\n\n";
 

@@ -6,7 +6,7 @@
 #include "common/Format.h"
 #include "reference/McnFile.h"
 #include "reference/MdfFile.h"
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 #include "store/FieldRules.h"
 #include "store/StateTables.h"
 #include "vocab/CodeLists.h"

@@ -1,6 +1,6 @@
 #include "interchange/ExportRun.h"
 
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 
 TCostFigures ExportCostFigures(const TCostSummary& s) {
   TCostFigures c;

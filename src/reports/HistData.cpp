@@ -7,8 +7,8 @@
 
 #include "common/TextUtil.h"
 #include "reference/MdfFile.h"
-#include "reports/NutrEngine.h"
-#include "reports/RecSubset.h"
+#include "agronomy/NutrEngine.h"
+#include "agronomy/RecSubset.h"
 #include "store/CostCalc.h"
 #include "store/MdaFile.h"
 #include "vocab/CodeLists.h"

@@ -6,7 +6,7 @@
 
 #include "reports/RptViewer.h"
 #include "reports/RtfFile.h"
-#include "reports/SoftProbe.h"
+#include "filebase/SoftProbe.h"
 
 inline const char* const kSoftwareReportTitle = "Information About Installed Software";
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/Format.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "store/FieldCalc.h"
 #include "store/MdaFile.h"
 #include "vocab/CodeLists.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/Format.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "store/MdaFile.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "reference/McnFile.h"
 #include "reference/MdfFile.h"
 #include "reports/MoreInfo.h"
-#include "reports/NutrEngine.h"
-#include "reports/RecSubset.h"
+#include "agronomy/NutrEngine.h"
+#include "agronomy/RecSubset.h"
 #include "store/MdaFile.h"
 
 namespace {

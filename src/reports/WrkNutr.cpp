@@ -7,8 +7,8 @@
 
 #include "common/Format.h"
 #include "reference/MdfFile.h"
-#include "reports/NutrEngine.h"
-#include "reports/NutrNeeds.h"
+#include "agronomy/NutrEngine.h"
+#include "agronomy/NutrNeeds.h"
 #include "reports/WrkDoc.h"
 #include "store/CropCalc.h"
 #include "store/FieldCalc.h"

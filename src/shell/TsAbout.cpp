@@ -21,7 +21,7 @@
 #include "TsRecordDlgs.h"
 #include "TsReportView.h"
 #include "reports/MoreInfo.h"
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 #include "vocab/CropVocab.h"
 #include "TsStart.h"
 

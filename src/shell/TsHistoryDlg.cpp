@@ -15,7 +15,7 @@
 #include "TsMessages.h"
 #include "TsReportView.h"
 #include "filebase/FileUtl.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/WrkOpts.h"
 #include "store/MdaFile.h"
 

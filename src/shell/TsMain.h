@@ -15,7 +15,7 @@
 #include "reference/MdfFile.h"
 #include "reports/HistData.h"
 #include "reports/RankSum.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/SetbacksRpt.h"
 #include "reports/TabSum.h"
 #include "reports/WrkOpts.h"

@@ -8,7 +8,7 @@
 
 #include "TsMessages.h"
 #include "TsReportView.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 
 namespace {
 

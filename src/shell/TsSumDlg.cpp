@@ -15,7 +15,7 @@
 #include "TsReportView.h"
 #include "TsSubsetDlg.h"
 #include "TsWorksheetDlg.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/WrkOpts.h"
 
 namespace {

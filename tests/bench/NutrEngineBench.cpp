@@ -8,7 +8,7 @@
 
 #include "reference/McnFile.h"
 #include "reference/MdfFile.h"
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 #include "store/LoadedRefs.h"
 #include "vocab/CropVocab.h"
 #include "store/MdaLayout.h"

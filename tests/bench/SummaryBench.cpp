@@ -6,7 +6,7 @@
 
 #include "BenchSample.h"
 #include "reports/RankSum.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/TabSum.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "reference/McnFile.h"
 #include "reference/MdfFile.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/WrkDoc.h"
 #include "store/LoadedRefs.h"
 #include "store/MdaFile.h"

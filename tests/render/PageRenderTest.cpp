@@ -9,7 +9,7 @@
 
 #include "common/Cp1252.h"
 #include "reports/RankSum.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/WrkDoc.h"
 
 #include "../support/PdfText.h"

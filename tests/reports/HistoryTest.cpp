@@ -10,7 +10,7 @@
 #include "../support/SampleProjects.h"
 #include "common/Parse.h"
 #include "reports/FieldHist.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/WrkDoc.h"
 
 namespace {

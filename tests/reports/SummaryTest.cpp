@@ -12,7 +12,7 @@
 #include "reference/McnFile.h"
 #include "reference/MdfFile.h"
 #include "reports/RankSum.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "reports/TabSum.h"
 #include "store/LoadedRefs.h"
 #include "store/MdaFile.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "WorkedExample.h"
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 #include "reports/TxtFile.h"
 #include "reports/WrkNutr.h"
 #include "vocab/CropVocab.h"

@@ -13,7 +13,7 @@
 #include "common/TextUtil.h"
 #include "reference/McnFile.h"
 #include "reference/MdfFile.h"
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 #include "store/LoadedRefs.h"
 #include "store/StateTables.h"
 #include "vocab/CropVocab.h"

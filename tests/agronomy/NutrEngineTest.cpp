@@ -1,5 +1,5 @@
 // The engine against the sample state file, whose formulas are simple enough to work by hand.
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 
 #include "../support/StateFixture.h"
 #include "vocab/CropVocab.h"

@@ -2,7 +2,7 @@
 // P2O5 9, K2O 12, 30 % mineralized; swine liquid per 1000 gal: 40, 30, 25, 30), P available 80 %
 // (60 % on annually manured fields), K 90 %, and the N chain NAvail = TotalN x (1 - DaysToInc / 10),
 // or TotalN x 0.5 without incorporation.
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 
 #include "../support/StateFixture.h"
 #include "vocab/CropVocab.h"

@@ -1,4 +1,4 @@
-#include "reports/NutrEngine.h"
+#include "agronomy/NutrEngine.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "common/DayNum.h"
 #include "common/TextUtil.h"
 #include "reference/MdfFile.h"
-#include "reports/NutrNeeds.h"
+#include "agronomy/NutrNeeds.h"
 #include "vocab/CodeLists.h"
 #include "store/CropCalc.h"
 #include "store/FieldCalc.h"

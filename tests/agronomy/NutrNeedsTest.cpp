@@ -1,7 +1,7 @@
 // The sentence that tells what a null recommendation needs, with the state's own soil attribute labels.
 #include <gtest/gtest.h>
 
-#include "reports/NutrNeeds.h"
+#include "agronomy/NutrNeeds.h"
 #include "textdb/QriFilDb.h"
 
 namespace {

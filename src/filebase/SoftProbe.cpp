@@ -1,4 +1,4 @@
-#include "reports/SoftProbe.h"
+#include "filebase/SoftProbe.h"
 
 #include <sys/stat.h>
 #include <sys/utsname.h>

@@ -1,4 +1,4 @@
-#include "reports/NutrNeeds.h"
+#include "agronomy/NutrNeeds.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "../support/TempDir.h"
 #include "reference/McnFile.h"
 #include "reference/MdfFile.h"
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 #include "store/LoadedRefs.h"
 #include "store/MdaFile.h"
 

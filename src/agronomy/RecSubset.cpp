@@ -1,4 +1,4 @@
-#include "reports/RecSubset.h"
+#include "agronomy/RecSubset.h"
 
 #include <vector>
 
